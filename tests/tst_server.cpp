@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -64,6 +65,7 @@ private slots:
     void backupAndRestoreOnServer();
     void cashJournalMonth();
     void choosingTheDatabase();
+    void toolOnServer();
 };
 
 void TstServer::twoWorkstationsEditOneOrder()
@@ -343,6 +345,37 @@ void TstServer::choosingTheDatabase()
     } catch (const db::DbError &e) {
         QVERIFY2(e.message().contains(S("缺少")), qPrintable(e.message()));
     }
+}
+
+// velorin-db with a URL where it takes a file: exit code, output, and
+// never the password.
+void TstServer::toolOnServer()
+{
+    const QString tool = qEnvironmentVariable("VELORIN_TOOL");
+    if (tool.isEmpty())
+        QSKIP("VELORIN_TOOL is not set");
+    const auto run = [&](const QStringList &args) {
+        QProcess p;
+        p.start(tool, args);
+        p.waitForFinished(120000);
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()));
+    };
+    QTemporaryDir dir;
+    const QString url = freshServerDatabase(S("velorin_tool"));
+    QCOMPARE(run({S("create"), url}).first, 0);
+    const auto check = run({S("check"), url});
+    QCOMPARE(check.first, 0);
+    QVERIFY(check.second.contains(S("Velorin database")));
+    QCOMPARE(run({S("query"), url, S("select count(*) as n from 提醒功能初始表")}).second.split(QLatin1Char('\n')).value(1), S("5"));
+    const QString file = dir.filePath(S("copy.mdb"));
+    const auto copied = run({S("copy"), url, file});
+    QCOMPARE(copied.first, 0);
+    QVERIFY(copied.second.contains(S("rows/s")));
+    QCOMPARE(run({S("check"), file}).first, 0);
+    QCOMPARE(run({S("copy"), url, file}).first, 1);   // the file is there: not without --force
+    const auto away = run({S("check"), S("postgresql://clerk:geheim@127.0.0.1:1/velorin")});
+    QCOMPARE(away.first, 1);
+    QVERIFY(!away.second.contains(S("geheim")));
 }
 
 QTEST_MAIN(TstServer)
